@@ -5,6 +5,7 @@
 #include "app/su_fm_prep.h"
 #include "catalogue/hash_exts.h"
 #include "common/utils.h"
+#include "platform/platform.h"
 #include "shell/shortcuts.h"
 #include "shell/win_shl_to.h"
 
@@ -34,9 +35,10 @@ bool FolderBelowProgramFiles(const ustring& path, ustring& full) {
   ustring programs;
   if (!GetSpecialFolder(cCsidlProgramFiles, programs)) return false;
   absolute = AddBackslash(absolute);
-  const ustring lower = LowerAscii(absolute);
-  programs = LowerAscii(AddBackslash(programs));
-  if (lower.size() <= programs.size() || lower.compare(0, programs.size(), programs) != 0) return false;
+  programs = AddBackslash(programs);
+  // As the file system compares names: "C:\PROGRAMME\" is below "C:\Programme\", and so is "É" below "é".
+  if (absolute.size() <= programs.size() || !Os().SameNameIgnoringCase(absolute.substr(0, programs.size()), programs))
+    return false;
   full = absolute;
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "catalogue/exit_codes.h"
+#include "common/types.h"
 
 // A start-up code (0 to 6) as an exit code: 0 for 0.
 std::uint32_t ExitCodeOfStartup(std::uint8_t code);
@@ -14,3 +15,8 @@ std::uint32_t ExitCodeOfTaskResult(std::uint8_t code);
 // The installation's end: as ExitCodeOfTaskResult, but a success after which
 // a file waits for the next restart is 3010. A failure keeps its own code.
 std::uint32_t ExitCodeOfInstallation(std::uint8_t code, bool restartNeeded);
+
+// Why the setup ends with exitCode when the run's status code (a start-up
+// code or a task's) is statusCode, in language lang: the text the wizard
+// shows for it where there is one. One line, for the log.
+ustring ExitReason(std::uint32_t exitCode, std::uint8_t statusCode, TSuLang lang);

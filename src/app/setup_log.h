@@ -32,8 +32,13 @@ class TSetupLog {
 
 constexpr int cStartupNotRun = -1;
 
-// The header of one run: time (UTC), the setup's version, the command line
-// and the start-up code (cStartupNotRun when the checks did not run).
-std::vector<ustring> LogHeader(const ustring& commandLine, int startupCode);
-// The end of one run: the status code and the exit code, then an empty line.
-std::vector<ustring> LogFooter(std::uint8_t statusCode, std::uint32_t exitCode);
+// The header of one run: time (UTC), the setup's version, the command line,
+// the start-up code (cStartupNotRun when the checks did not run) and a line
+// for each option that had no effect (TCmdParams::cpIgnored).
+std::vector<ustring> LogHeader(const ustring& commandLine, int startupCode, const std::vector<ustring>& ignored,
+                               TSuLang lang);
+// The end of one run: the status code, the exit code, the reason of the exit
+// code (app/setup_exit.h) and what details it has, in the run's language,
+// then an empty line.
+std::vector<ustring> LogFooter(std::uint8_t statusCode, std::uint32_t exitCode, TSuLang lang,
+                               const std::vector<ustring>& details = {});

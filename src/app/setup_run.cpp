@@ -25,12 +25,12 @@ std::uint32_t RunWizard(const ustring& commandLine, const TSetupLog& log) {
   auto view = ui.CreateSetupForm();
   TfmSetup form(*view);
   form.FormCreate();
-  log.Append(LogHeader(commandLine, form.Status().stStaCod));
+  log.Append(LogHeader(commandLine, form.Status().stStaCod, CmdParams.cpIgnored, form.NewSetup().nsLangua));
   ui.RunEventLoop(*view);
   const std::uint32_t exitCode = form.ExitCode();
   std::vector<ustring> lines = LinesOf(form.ReviewMemo());
   for (const ustring& line : LinesOf(form.ProgressMemo())) lines.push_back(line);
-  for (const ustring& line : LogFooter(form.Status().stStaCod, exitCode)) lines.push_back(line);
+  for (const ustring& line : LogFooter(form.Status().stStaCod, exitCode, form.NewSetup().nsLangua)) lines.push_back(line);
   log.Append(lines);
   return exitCode;
 }
@@ -49,8 +49,8 @@ std::uint32_t RunSetup(const ustring& commandLine) {
     // The running setup owns the system; this one only says why it ends.
     if (!cp.cpModSil && !Os().Ui().ActivateOtherSetupWindow())
       Os().Ui().ShowMessageBox(0, cTxAlreadyRunning[cp.cpSelLan], WindowCaption(), cMbOk | cMbIconWarning);
-    std::vector<ustring> lines = LogHeader(commandLine, cStartupNotRun);
-    for (const ustring& line : LogFooter(0, cExitAlreadyRunning)) lines.push_back(line);
+    std::vector<ustring> lines = LogHeader(commandLine, cStartupNotRun, cp.cpIgnored, cp.cpSelLan);
+    for (const ustring& line : LogFooter(0, cExitAlreadyRunning, cp.cpSelLan)) lines.push_back(line);
     log.Append(lines);
     return cExitAlreadyRunning;
   }

@@ -6,10 +6,13 @@
 #include "app/setup_defaults.h"
 #include "app/setup_exit.h"
 #include "app/su_progress.h"
+#include "catalogue/log_texts.h"
 #include "common/task_msg.h"
+#include "common/utils.h"
 #include "engine/startup.h"
 #include "engine/thr_inst.h"
 #include "platform/ui.h"
+#include "shell/win_shl_to.h"
 
 namespace {
 
@@ -21,12 +24,14 @@ class TUnattendedRun {
   std::uint32_t Run() {
     status_.stStaCod = CheckStartup(ns_.nsTotSiz);
     if (status_.stStaCod == cStartOk) status_.stStaCod = InitNewSetup(ns_);
-    log_.Append(LogHeader(commandLine_, status_.stStaCod));
+    // The run's language: /L, else an update's own, else English.
+    if (cp_.cpLanGiv) ns_.nsLangua = cp_.cpSelLan;
+    log_.Append(LogHeader(commandLine_, status_.stStaCod, cp_.cpIgnored, ns_.nsLangua));
     if (status_.stStaCod != cStartOk) return Finish(ExitCodeOfStartup(status_.stStaCod));
 
     DefaultChoices(ns_);
     const bool folderOk = ApplyCmdOptions(cp_, ns_);
-    if (!ns_.nsEulAgr || !folderOk) return Finish(cExitInvalidCommandLine);
+    if (!ns_.nsEulAgr || !folderOk) return Finish(cExitInvalidCommandLine, OptionRefusals(folderOk));
 
     receiver_ = Os().Ui().CreateTaskReceiver();
     receiver_->OnTaskMessage = [this](std::uintptr_t wparam, std::intptr_t lparam) {
@@ -58,10 +63,24 @@ class TUnattendedRun {
     return display_.TasksEnded() > before;
   }
 
-  std::uint32_t Finish(std::uint32_t exitCode) {
+  // Which option was missing, which /P was refused.
+  std::vector<ustring> OptionRefusals(bool folderOk) const {
+    const TSuLang lang = ns_.nsLangua;
+    std::vector<ustring> lines;
+    if (!ns_.nsEulAgr) lines.push_back(cTxLgNoLicence[lang]);
+    if (!folderOk) {
+      ustring programs;
+      if (!GetSpecialFolder(cCsidlProgramFiles, programs)) programs.clear();
+      lines.push_back(cTxLgFolderRefused[lang] + u"\"" + cp_.cpInsDir + u"\"" + cTxLgFolderRule[lang] +
+                      AddBackslash(programs) + cTxLgFolderRuleEnd[lang]);
+    }
+    return lines;
+  }
+
+  std::uint32_t Finish(std::uint32_t exitCode, const std::vector<ustring>& details = {}) {
     std::vector<ustring> lines = review_.Lines();
     lines.insert(lines.end(), progress_.Lines().begin(), progress_.Lines().end());
-    const std::vector<ustring> footer = LogFooter(status_.stStaCod, exitCode);
+    const std::vector<ustring> footer = LogFooter(status_.stStaCod, exitCode, ns_.nsLangua, details);
     lines.insert(lines.end(), footer.begin(), footer.end());
     log_.Append(lines);
     return exitCode;

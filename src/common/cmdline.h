@@ -2,6 +2,8 @@
 // Options are taken from right to left, so the leftmost occurrence wins.
 #pragma once
 #include <cstdint>
+#include <vector>
+
 #include "common/types.h"
 
 struct TCmdParams {
@@ -18,9 +20,14 @@ struct TCmdParams {
   ustring cpInsDir;        // P: the folder of a new installation
   bool cpLogGiv = false;   // R given
   ustring cpLogFil;        // R: the log file
+  // What had no effect, left to right, for the log: pieces that are no
+  // option, letters the setup does not know, a switch's value of more than
+  // one character, a language other than 0 or 1. An option that occurs
+  // twice is not listed: the leftmost wins.
+  std::vector<ustring> cpIgnored;
 };
 
-// Never fails; text that is not an option is ignored.
+// Never fails; text that is not an option is ignored (and listed in cpIgnored).
 TCmdParams ParseCmdLine(const ustring& text);
 
 // The program-wide record, filled once by the entry point.

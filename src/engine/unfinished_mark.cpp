@@ -2,6 +2,7 @@
 
 #include "catalogue/registry_tables.h"
 #include "common/utils.h"
+#include "platform/platform.h"
 #include "shell/reg_tools.h"
 
 bool MarkUnfinished(const ustring& folder) {
@@ -20,7 +21,7 @@ ustring UnfinishedFolder() {
 
 bool UnfinishedIn(const ustring& folder) {
   const ustring noted = UnfinishedFolder();
-  return !noted.empty() && !folder.empty() && LowerAscii(noted) == LowerAscii(AddBackslash(folder));
+  return !noted.empty() && !folder.empty() && Os().SameNameIgnoringCase(noted, AddBackslash(folder));
 }
 
 TRemoval ClearUnfinished() { return DeleteRegValue(cHkeyLocalMachine, ProductKey(), cUnfinishedValue); }

@@ -17,6 +17,7 @@
 #include "common/utils.h"
 #include "engine/hold_patience.h"
 #include "engine/install_files.h"
+#include "engine/log_lines.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,15 +27,15 @@ bool InUse(std::uint32_t err) {
 }
 
 
-bool SamePath(const ustring& a, const ustring& b) { return LowerAscii(a) == LowerAscii(b); }
+bool SamePath(const ustring& a, const ustring& b) { return Os().SameNameIgnoringCase(a, b); }
 
 // The PayFiles index of path's name, which makes its temporary name differ
 // from those of the other files moved aside in the same millisecond; one
 // beyond the table for any other file.
 int IndexForTempName(const ustring& path) {
-  const ustring name = LowerAscii(path.substr(PathOfFile(path).size()));
+  const ustring name = path.substr(PathOfFile(path).size());
   for (std::size_t i = 0; i < cPayFileCount; ++i)
-    if (LowerAscii(PayFiles[i].pfFilNam) == name) return static_cast<int>(i);
+    if (Os().SameNameIgnoringCase(PayFiles[i].pfFilNam, name)) return static_cast<int>(i);
   return static_cast<int>(cPayFileCount);
 }
 
@@ -43,7 +44,7 @@ void FileAtRestart(const ustring& path, THoldPatience& patience, TUnReport& repo
   if (MoveAsideForReboot(path, IndexForTempName(path), patience, temp)) {
     report.urAtRestart.push_back(temp);
   } else {
-    report.urLeft.push_back(path);
+    report.Leave(path, u"in use, and it could not be moved aside for the restart");
   }
 }
 
@@ -67,12 +68,13 @@ void RemoveFileOrAtRestart(const ustring& path, TUnReport& report) {
   const auto remove = [&] { return RetryWhileHeld(patience, [&] { return Os().DeleteFileW(path); }); };
   std::uint32_t err = remove();
   if (err == cErrAccessDenied && Os().SetFileAttributesW(path, cFileAttributeNormal) == cErrSuccess) err = remove();
+  if (err == cErrSuccess) report.urRemoved.push_back(path);
   if (err == cErrSuccess || IsNotFound(err)) return;
   if (InUse(err)) {
     FileAtRestart(path, patience, report);
     return;
   }
-  report.urLeft.push_back(path);
+  report.Leave(path, WindowsErrorText(err));
 }
 
 void ScheduleAtRestart(const ustring& path, TUnReport& report) {
@@ -86,7 +88,7 @@ void ScheduleAtRestart(const ustring& path, TUnReport& report) {
   if (Os().MoveFileExW(path, u"", cMoveFileDelayUntilReboot) == cErrSuccess) {
     report.urAtRestart.push_back(path);
   } else {
-    report.urLeft.push_back(path);
+    report.Leave(path, u"it could not be left to the next restart");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "catalogue/identity.h"
 #include "catalogue/payload_files.h"
 #include "common/utils.h"
+#include "engine/log_lines.h"
 #include "platform/platform.h"
 #include "shell/com_apartment.h"
 #include "shell/shortcut_target.h"
@@ -25,13 +26,16 @@ bool RemoveLink(const ustring& path, const ustring& folder, TUnReport& report) {
   const std::int32_t read = ReadShortCutTarget(path, target);
   if (read == HResultFromWin32(cErrFileNotFound) || read == HResultFromWin32(cErrPathNotFound)) return false;
   if (read < 0) {
-    report.urLeft.push_back(path);  // not provably someone else's: it stays and is reported
+    report.Leave(path, u"its target could not be read");  // not provably someone else's: it stays
     return false;
   }
   if (!PointsInto(target, folder)) return false;
   const std::uint32_t err = Os().DeleteFileW(path);
-  if (err == cErrSuccess) return true;
-  if (err != cErrFileNotFound) report.urLeft.push_back(path);
+  if (err == cErrSuccess) {
+    report.urRemoved.push_back(path);
+    return true;
+  }
+  if (err != cErrFileNotFound) report.Leave(path, WindowsErrorText(err));
   return false;
 }
 
@@ -40,7 +44,7 @@ bool RemoveLink(const ustring& path, const ustring& folder, TUnReport& report) {
 void RemoveShortCuts(const ustring& folder, TUnReport& report) {
   const std::int32_t com = ComInit();
   if (!ComInitOk(com)) {
-    report.urLeft.push_back(u"shortcuts");
+    report.Leave(u"shortcuts", u"COM could not be started");
     return;
   }
   TComDoneGuard comDone;
@@ -55,15 +59,16 @@ void RemoveShortCuts(const ustring& folder, TUnReport& report) {
     }
     const std::uint32_t err = Os().RemoveDirectoryW(menu);
     if (err == cErrSuccess) {
+      report.urRemoved.push_back(menu);
       NotifyShellPath(cShcneRmdir, menu);
     } else if (removed) {
       NotifyShellPath(cShcneUpdateDir, menu);
     }
     // Not empty (the user's own link) or not there: both fine. Anything else is left.
     if (err != cErrSuccess && err != cErrDirNotEmpty && err != cErrFileNotFound && err != cErrPathNotFound)
-      report.urLeft.push_back(menu);
+      report.Leave(menu, WindowsErrorText(err));
   } else {
-    report.urLeft.push_back(u"Start menu");
+    report.Leave(u"Start menu", u"its folder could not be determined");
   }
 
   ustring desktop;
@@ -71,6 +76,6 @@ void RemoveShortCuts(const ustring& folder, TUnReport& report) {
     if (RemoveLink(AddBackslash(desktop) + CutEntries[cPayMainProgram].ceLnkNam + cLinkExt, folder, report))
       NotifyShellPath(cShcneUpdateDir, desktop);
   } else {
-    report.urLeft.push_back(u"Desktop");
+    report.Leave(u"Desktop", u"its folder could not be determined");
   }
 }

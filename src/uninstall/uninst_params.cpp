@@ -37,6 +37,10 @@ TUnParams ParseUninstallCmdLine(const ustring& text) {
   const TCmdParams options = ParseCmdLine(rest);
   params.upSilent = options.cpModSil;
   params.upLangua = options.cpSelLan;
+  params.upLogGiv = options.cpLogGiv;
+  params.upLogFil = options.cpLogFil;
+  for (const ustring& option : options.cpIgnored)
+    if (LowerAscii(option.substr(0, 3)) != u"/w:") params.upIgnored.push_back(option);  // ours, read below
   std::int64_t handle = 0;
   if (TextToInt64(WordAfter(rest, cWaitOption), handle) && handle > 0) params.upWaitFor = static_cast<std::uint64_t>(handle);
   return params;

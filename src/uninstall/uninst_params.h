@@ -4,6 +4,7 @@
 // original to wait for (/W:) and the installation folder to finish (/D:"...").
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "common/types.h"
 
@@ -12,11 +13,14 @@ struct TUnParams {
   TSuLang upLangua = 0;      // /l:1: German texts
   std::uint64_t upWaitFor = 0;  // /W:n (copy only): inherited handle of the original process
   ustring upFolder;          // /D:"folder" (copy only): the installation folder, no trailing backslash
+  bool upLogGiv = false;     // /R given
+  ustring upLogFil;          // /R:"file": the log (unattended runs log without it too)
+  std::vector<ustring> upIgnored;  // options that had no effect, for the log
   // Started as the private copy that removes the original's file.
   bool IsCopy() const { return upWaitFor != 0 && !upFolder.empty(); }
 };
 
-// Never fails; S and L are read by the setup's own option parser, W and D
+// Never fails; S, L and R are read by the setup's own option parser, W and D
 // here (D is last, quoted, and may hold spaces).
 TUnParams ParseUninstallCmdLine(const ustring& text);
 

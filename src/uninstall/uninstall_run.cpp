@@ -10,12 +10,14 @@
 #include "catalogue/payload_files.h"
 #include "catalogue/uninstall_texts.h"
 #include "common/utils.h"
+#include "engine/guarded_log.h"
 #include "engine/one_setup.h"
 #include "engine/process_hardening.h"
 #include "platform/platform.h"
 #include "platform/ui.h"
 #include "uninstall/uninst_files.h"
 #include "uninstall/uninst_links.h"
+#include "uninstall/uninst_log.h"
 #include "uninstall/uninst_package.h"
 #include "uninstall/uninst_registry.h"
 #include "uninstall/uninst_self.h"
@@ -64,31 +66,31 @@ ustring FailureText(const TUnReport& report, TSuLang lang) {
   return text;
 }
 
-}  // namespace
+// The message the run ends with (none when the user declined).
+struct TOutcome {
+  ustring text;
+  int icon = 0;
+};
 
-std::uint32_t RunUninstall(const ustring& own, const TUnParams& params) {
-  TUnReport report;
-  return RunUninstall(own, params, report);
-}
-
-std::uint32_t RunUninstall(const ustring& own, const TUnParams& params, TUnReport& report) {
-  HardenProcess();
+std::uint32_t Uninstall(const ustring& own, const TUnParams& params, TUnReport& report, TUnLogRun& run,
+                        TOutcome& outcome) {
   const TSuLang lang = params.upLangua;
   // Not while a setup (or another uninstallation) changes the same system.
   const TOneSetup one;
   if (!one.Acquired()) {
-    if (!params.upSilent) Ask(params, cTxUnBusy[lang], cMbOk | cMbIconWarning);
+    outcome = {cTxUnBusy[lang], cMbIconWarning};
     return cExitAlreadyRunning;
   }
   const ustring folder = PathOfFile(own);
   const TInstalled installed = folder.empty() ? TInstalled::NotHere : InstalledIn(folder);
   if (installed == TInstalled::NotHere) {
-    if (!params.upSilent) Ask(params, cTxUnNotHere[lang], cMbOk | cMbIconError);
+    outcome = {cTxUnNotHere[lang], cMbIconError};
     return cExitUnknownProduct;
   }
+  run.ulFolder = folder;
   if (installed == TInstalled::Unknown) {
-    report.urLeft.push_back(cTxUnEntry[lang]);
-    if (!params.upSilent) Ask(params, FailureText(report, lang), cMbOk | cMbIconError);
+    report.Leave(cTxUnEntry[lang]);
+    outcome = {FailureText(report, lang), cMbIconError};
     return cExitInstallFailure;
   }
   if (!params.upSilent) {
@@ -106,19 +108,38 @@ std::uint32_t RunUninstall(const ustring& own, const TUnParams& params, TUnRepor
   // The uninstaller itself goes last; after a failure it stays for another run.
   const bool ownIsProductFile =
       Os().SameNameIgnoringCase(own, AddBackslash(folder) + PayFiles[cPayUninstaller].pfFilNam);
-  if (report.Clean() && ownIsProductFile) StartSelfRemoval(own, folder, params, report);
+  if (report.Clean() && ownIsProductFile) run.ulCopyStarted = StartSelfRemoval(own, folder, params, report);
 
-  std::uint32_t code = cExitSuccess;
-  ustring text = cTxUnDone[lang];
-  int icon = cMbIconInformation;
   if (!report.Clean()) {
-    code = cExitInstallFailure;
-    text = FailureText(report, lang);
-    icon = cMbIconError;
-  } else if (!report.urAtRestart.empty()) {
-    code = cExitRebootRequired;
-    text = cTxUnReboot[lang];
+    outcome = {FailureText(report, lang), cMbIconError};
+    return cExitInstallFailure;
   }
-  if (!params.upSilent) Ask(params, text, cMbOk | icon);
+  if (!report.urAtRestart.empty()) {
+    outcome = {cTxUnReboot[lang], cMbIconInformation};
+    return cExitRebootRequired;
+  }
+  outcome = {cTxUnDone[lang], cMbIconInformation};
+  return cExitSuccess;
+}
+
+}  // namespace
+
+std::uint32_t RunUninstall(const ustring& own, const TUnParams& params) {
+  TUnReport report;
+  return RunUninstall(own, params, report);
+}
+
+std::uint32_t RunUninstall(const ustring& own, const TUnParams& params, TUnReport& report) {
+  HardenProcess();
+  TUnLogRun run;
+  run.ulCommandLine = Os().GetProcessCommandLine();
+  run.ulOwn = own;
+  TOutcome outcome;
+  const std::uint32_t code = Uninstall(own, params, report, run, outcome);
+  // Before the last message: an administrator who reads the log while it is
+  // shown (or a run killed then) finds the outcome already there.
+  TGuardedLog log(UninstallLogPath(params), cUninstallLogStem);
+  log.Append(UninstallLogLines(run, params, report, code));
+  if (!params.upSilent && !outcome.text.empty()) Ask(params, outcome.text, cMbOk | outcome.icon);
   return code;
 }

@@ -19,6 +19,9 @@ TMachineState Snapshot(TSimPlatform& sim) {
   const fs::path root = sim.SandboxRoot();
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
     const std::string name = fs::relative(entry.path(), root).generic_string();
+    // The uninstaller's log is what a removal is meant to leave.
+    const std::string leaf = entry.path().filename().string();
+    if (leaf.rfind("Corvalin-Uninstall", 0) == 0 && leaf.size() > 4 && leaf.substr(leaf.size() - 4) == ".log") continue;
     if (entry.is_directory()) {
       state.files[name] = "<dir>";
     } else {

@@ -12,7 +12,7 @@
 #include "uninstall/uninst_report.h"
 
 // Registry (both roots), files and folders (with their bytes) and the
-// packages of the current user.
+// packages of the current user; the uninstaller's logs are left out.
 struct TMachineState {
   std::vector<std::string> registry;
   std::map<std::string, std::string> files;  // sandbox path -> bytes ("<dir>" for a folder)

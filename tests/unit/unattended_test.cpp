@@ -105,6 +105,7 @@ struct TSystemCase {
   int statusCode;
   const char16_t* line;   // a line the log must hold (nullptr: none)
   const char16_t* folder; // where the product is then installed (nullptr: nowhere)
+  const char16_t* reason; // the line after the exit code
 };
 
 void PrintTo(const TSystemCase& c, std::ostream* out) { *out << c.name; }
@@ -128,9 +129,17 @@ TEST_P(UnattendedSystems, ExitCodeLogAndWrites) {
   sim.WaitThreads();
 
   const std::vector<ustring> log = Log();
-  ASSERT_GE(log.size(), 7u);
-  EXPECT_EQ(log[log.size() - 3], u"Status code: " + DecOfInt(c.statusCode));
-  EXPECT_EQ(log[log.size() - 2], u"Exit code: " + DecOfInt(static_cast<std::int32_t>(c.exitCode)));
+  ASSERT_GE(log.size(), 8u);
+  // The footer: status code, exit code, its reason, the reason's details
+  // (only with 1639), then an empty line.
+  const auto status = std::find_if(log.rbegin(), log.rend(), [](const ustring& l) { return l.rfind(u"Status code: ", 0) == 0; });
+  ASSERT_NE(status, log.rend());
+  const std::size_t at = static_cast<std::size_t>(log.rend() - status) - 1;
+  ASSERT_LE(at + 4, log.size());
+  EXPECT_EQ(log[at], u"Status code: " + DecOfInt(c.statusCode));
+  EXPECT_EQ(log[at + 1], u"Exit code: " + DecOfInt(static_cast<std::int32_t>(c.exitCode)));
+  EXPECT_EQ(log[at + 2], c.reason);
+  EXPECT_EQ(log.size() - at - 4, c.exitCode == 1639 ? 1u : 0u) << "detail lines";
   EXPECT_EQ(log.back(), u"");
   if (c.line != nullptr) {
     EXPECT_TRUE(HasLine(log, c.line)) << "log lacks: " << ToUtf8(c.line);
@@ -153,53 +162,53 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UnattendedSystems,
     testing::Values(
         TSystemCase{"NewInstall", kNothing, u"/S:1 /E:1", 0, 45, u"Installation completed successfully.",
-                    u"C:\\Program Files\\Corvalin\\"},
+                    u"C:\\Program Files\\Corvalin\\", u"Reason: Installation completed successfully."},
         TSystemCase{"Update",
                     [](UnattendedTest& t, TSimInstallOs&) { static_cast<UnattendedSystems&>(t).PutEarlier(true); },
-                    u"/S:1 /E:1", 0, 45, u"Installation erfolgreich beendet.", u"D:\\Tools\\Corvalin\\"},
+                    u"/S:1 /E:1", 0, 45, u"Installation erfolgreich beendet.", u"D:\\Tools\\Corvalin\\", u"Grund: Installation erfolgreich beendet."},
         TSystemCase{"DamagedPayload",
                     [](UnattendedTest&, TSimInstallOs& s) { s.resources.erase({cRtRcData, PayResourceId(0)}); },
-                    u"/S:1 /E:1", 1620, 2, u"Start-up code: 2", nullptr},
+                    u"/S:1 /E:1", 1620, 2, u"Start-up code: 2", nullptr, u"Reason: Error: The setup file is damaged."},
         TSystemCase{"NotAdministrator", [](UnattendedTest&, TSimInstallOs& s) { s.isAdmin = false; }, u"/S:1 /E:1", 5,
-                    3, u"Start-up code: 3", nullptr},
+                    3, u"Start-up code: 3", nullptr, u"Reason: Error: Insufficient privileges for running setup."},
         TSystemCase{"NewerVersionRegistered",
                     [](UnattendedTest& t, TSimInstallOs& s) {
                       static_cast<UnattendedSystems&>(t).PutEarlier(false);
                       s.PutDword(cHkeyLocalMachine, kUninstallKey, u"Version", 10u << 24 | 2u << 16);
                     },
-                    u"/S:1 /E:1", 1638, 4, u"Start-up code: 4", nullptr},
+                    u"/S:1 /E:1", 1638, 4, u"Start-up code: 4", nullptr, u"Reason: The installed version cannot be updated by this setup. Please uninstall the existing version and restart setup."},
         TSystemCase{"NoSystemFolder", [](UnattendedTest&, TSimInstallOs& s) { s.systemDirectory.clear(); },
-                    u"/S:1 /E:1", 1603, 5, u"Start-up code: 5", nullptr},
+                    u"/S:1 /E:1", 1603, 5, u"Start-up code: 5", nullptr, u"Reason: Error while determining the system path."},
         TSystemCase{"NoProgramsFolder",
                     [](UnattendedTest&, TSimInstallOs& s) { s.specialFolderErrors[cCsidlProgramFiles] = cE_FAIL; },
-                    u"/S:1 /E:1", 1603, 6, u"Start-up code: 6", nullptr},
-        TSystemCase{"NoLicence", kNothing, u"/S:1", 1639, 0, u"Start-up code: 0", nullptr},
-        TSystemCase{"LicenceRefused", kNothing, u"/S:1 /E:0", 1639, 0, nullptr, nullptr},
+                    u"/S:1 /E:1", 1603, 6, u"Start-up code: 6", nullptr, u"Reason: Error while determining the programs folder."},
+        TSystemCase{"NoLicence", kNothing, u"/S:1", 1639, 0, u"Start-up code: 0", nullptr, u"Reason: An option is missing or not acceptable."},
+        TSystemCase{"LicenceRefused", kNothing, u"/S:1 /E:0", 1639, 0, nullptr, nullptr, u"Reason: An option is missing or not acceptable."},
         TSystemCase{"NoSpace", [](UnattendedTest&, TSimInstallOs& s) { s.freeSpace[u'C'] = 1000; }, u"/S:1 /E:1",
-                    112, 34, u"Error: Insufficient free space detected.", nullptr},
+                    112, 34, u"Error: Insufficient free space detected.", nullptr, u"Reason: Error: Insufficient free space detected."},
         TSystemCase{"FilesPresentWithoutOverwrite",
                     [](UnattendedTest&, TSimInstallOs& s) { s.PutFile(kInstallDir + cMainProgram, "old"); },
-                    u"/S:1 /E:1", 1603, 36, u"One or more files need to be replaced.", nullptr},
+                    u"/S:1 /E:1", 1603, 36, u"One or more files need to be replaced.", nullptr, u"Reason: One or more files need to be replaced."},
         TSystemCase{"FilesPresentWithOverwrite",
                     [](UnattendedTest&, TSimInstallOs& s) { s.PutFile(kInstallDir + cMainProgram, "old"); },
                     u"/S:1 /E:1 /O:1", 0, 45, u"Installation completed successfully.",
-                    u"C:\\Program Files\\Corvalin\\"},
+                    u"C:\\Program Files\\Corvalin\\", u"Reason: Installation completed successfully."},
         TSystemCase{"FolderBelowProgramFiles", kNothing, u"/S:1 /E:1 /P:\"C:\\Program Files\\Hash Tools\"", 0, 45,
-                    u"Installation folder: C:\\Program Files\\Hash Tools\\", u"C:\\Program Files\\Hash Tools\\"},
+                    u"Installation folder: C:\\Program Files\\Hash Tools\\", u"C:\\Program Files\\Hash Tools\\", u"Reason: Installation completed successfully."},
         TSystemCase{"FolderOutsideProgramFiles", kNothing, u"/S:1 /E:1 /P:\"C:\\Hash Tools\"", 1639, 0, nullptr,
-                    nullptr},
+                    nullptr, u"Reason: An option is missing or not acceptable."},
         TSystemCase{"FolderIsProgramFiles", kNothing, u"/S:1 /E:1 /P:\"C:\\Program Files\"", 1639, 0, nullptr,
-                    nullptr},
-        TSystemCase{"FolderEmpty", kNothing, u"/S:1 /E:1 /P:\"\"", 1639, 0, nullptr, nullptr},
+                    nullptr, u"Reason: An option is missing or not acceptable."},
+        TSystemCase{"FolderEmpty", kNothing, u"/S:1 /E:1 /P:\"\"", 1639, 0, nullptr, nullptr, u"Reason: An option is missing or not acceptable."},
         TSystemCase{"UpdateIgnoresFolder",
                     [](UnattendedTest& t, TSimInstallOs&) { static_cast<UnattendedSystems&>(t).PutEarlier(false); },
                     u"/S:1 /E:1 /P:\"C:\\Hash Tools\"", 0, 45, u"Installation folder: D:\\Tools\\Corvalin\\",
-                    u"D:\\Tools\\Corvalin\\"},
+                    u"D:\\Tools\\Corvalin\\", u"Reason: Installation completed successfully."},
         TSystemCase{"ShortcutStepFails",
                     [](UnattendedTest&, TSimInstallOs& s) {
                       s.FailFrom("ShellLinkSave", 1, static_cast<std::uint32_t>(cE_FAIL));
                     },
-                    u"/S:1 /E:1", 1603, 46, u"Installation failed.", u"C:\\Program Files\\Corvalin\\"}),
+                    u"/S:1 /E:1", 1603, 46, u"Installation failed.", u"C:\\Program Files\\Corvalin\\", u"Reason: Installation failed."}),
     [](const testing::TestParamInfo<TSystemCase>& info) { return std::string(info.param.name); });
 
 // The log holds exactly what the wizard shows: the unattended run and the
@@ -244,7 +253,7 @@ TEST_F(UnattendedTest, SameResultAsTheWizard) {
   sim.WaitThreads();
   const std::vector<ustring> log = Log();
   ASSERT_GE(log.size(), 7u);
-  EXPECT_EQ(std::vector<ustring>(log.begin() + 4, log.end() - 3), shown);
+  EXPECT_EQ(std::vector<ustring>(log.begin() + 4, log.end() - 4), shown);
   EXPECT_TRUE(HasLine(shown, u"Installation completed successfully."));
 
   EXPECT_EQ(sim.DumpRegistry(cHkeyLocalMachine), wizardSystem.DumpRegistry(cHkeyLocalMachine));
