@@ -105,7 +105,8 @@ for row in "${cases[@]}"; do
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 
   [ "$code" = 0 ] || fail "exit code '${code}', expected 0"
-  cmp "$work/target.expected" "$target" || fail "the link's target changed"
+  cmp -s "$work/target.expected" "$target" ||
+    fail "the link's target changed ($(stat -c %s "$work/target.expected") bytes before, $(stat -c %s "$target") after)"
   case $kind in
     symlink) [ -L "$link" ] && [ "$(readlink "$link")" = "$target" ] || fail "the symbolic link was replaced or changed" ;;
     hardlink) [ ! -L "$link" ] && [ "$(stat -c %i "$link")" = "$(stat -c %i "$target")" ] &&
@@ -118,7 +119,7 @@ for row in "${cases[@]}"; do
   mapfile -t fresh < <(find "$prefix/drive_c" -iname "$stem-*.log")
   mapfile -t others < <(find "$prefix/drive_c" -iname "$stem.log" ! -samefile "$link")
   if [ "${#fresh[@]}" -ne 1 ] || [ "${#others[@]}" -ne 0 ]; then
-    fail "expected one fresh log and no other; found: ${fresh[*]} ${others[*]}"
+    fail "expected one fresh log and no other; found ${#fresh[@]} fresh (${fresh[*]}) and ${#others[@]} other (${others[*]})"
   elif ! [[ $(basename "${fresh[0]}") =~ ^$stem-[0-9A-Fa-f]{16}\.log$ ]] ||
        [ "$(dirname "${fresh[0]}")" != "$temp_dir" ]; then
     fail "the fresh log is not <stem>-<16 hex>.log in the temporary folder: ${fresh[0]}"
