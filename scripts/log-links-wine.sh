@@ -20,9 +20,10 @@ prefix_template "$build"
 
 # One case a row: name | program | link kind | log path asked for (default:
 # the temporary folder's <stem>.log; else a Windows path given with /R) | the
-# program's options. A program names the functions run_<program> (how it is
-# started, and the stem of its logs) and effect_<program> (what the run must
-# have done besides logging).
+# program's options. A program names two functions: ready_<program> sets
+# program_exe (its Windows path) and stem (of its logs' names) and readies the
+# fresh prefix (a program that needs an installation first makes it there),
+# effect_<program> checks what the run must have done besides logging.
 cases=(
   "symlink-default|setup|symlink|default|/S:1 /E:1"
   "hardlink-default|setup|hardlink|default|/S:1 /E:1"
@@ -53,8 +54,8 @@ winpath_u() {
   echo "$prefix/drive_c/${p//\\//}"
 }
 
-# The setup: its options as the row gives them; the log stem is the setup's.
-run_setup() { program_exe=$(winpath "$build/Corvalin-Setup.exe"); stem=Corvalin-Setup; }
+# The setup, from the build: a new installation in the fresh prefix.
+ready_setup() { program_exe=$(winpath "$build/Corvalin-Setup.exe"); stem=Corvalin-Setup; }
 effect_setup() { [ -f "$prefix/drive_c/Program Files/Corvalin/Corvalin.exe" ] || fail "the setup installed nothing"; }
 
 failures=0
@@ -71,14 +72,15 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name program kind wanted options <<<"$row"
   echo "== $name: $program $options, a $kind at the log's path =="
   case_failed=0
-  "run_$program"
   prefix=$(mktemp -d /tmp/corvalin-log-links-prefix.XXXXXX)
   cp -a "$template/." "$prefix/"
   export WINEPREFIX=$prefix
+  "ready_$program"
 
-  # The temporary folder the program runs with: the prefix user's %TEMP%
-  # (the programs are elevated but not the system account under Wine, and
-  # Wine 8 has no GetTempPath2W).
+  # The temporary folder the program logs to: the prefix user's %TEMP%
+  # (C:\users\<user>\Temp). Under Wine the programs run elevated but not as
+  # the system account, and Wine 8's kernel32 does not export GetTempPath2W,
+  # so its folder is tested on the emulation only.
   temp_win=$(wine cmd /c 'echo %TEMP%' | tr -d '\r')
   temp_dir=$(winpath_u "${temp_win%\\}")
   echo "  temporary folder: $temp_win ($temp_dir)"
