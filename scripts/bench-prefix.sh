@@ -1,6 +1,7 @@
-# Sourced by the Wine benchmarks: a virtual display, and a fresh prefix copied
-# from the build's end-to-end template (prepared like a Windows 10 system,
-# made once per build), both removed again when the script exits.
+# Sourced by the Wine benchmarks, the soak and the shell-driven Wine tests:
+# a virtual display, and a fresh prefix copied from the build's end-to-end
+# template (prepared like a Windows 10 system, made once per build), both
+# removed again when the script exits.
 #   prefix_template <build-dir>       sets $template (made once per build)
 #   bench_prefix <build-dir> <name>   sets $prefix
 #   winpath <unix path>               prints the path as Wine's Z: drive sees it
