@@ -29,6 +29,8 @@ cases=(
   "hardlink-default|setup|hardlink|default|/S:1 /E:1"
   'symlink-R|setup|symlink|C:\Deploy Logs\corvalin run.log|/S:1 /E:1'
   'hardlink-R|setup|hardlink|C:\Deploy Logs\corvalin run.log|/S:1 /E:1'
+  "symlink-default|uninstall|symlink|default|/S:1"
+  'hardlink-R|uninstall|hardlink|C:\Deploy Logs\corvalin removal.log|/S:1'
 )
 
 work=$(mktemp -d /tmp/corvalin-log-links.XXXXXX)
@@ -57,6 +59,21 @@ winpath_u() {
 # The setup, from the build: a new installation in the fresh prefix.
 ready_setup() { program_exe=$(winpath "$build/Corvalin-Setup.exe"); stem=Corvalin-Setup; }
 effect_setup() { [ -f "$prefix/drive_c/Program Files/Corvalin/Corvalin.exe" ] || fail "the setup installed nothing"; }
+
+# The uninstaller of an installation the setup makes in the fresh prefix
+# first (its own log goes to the default place, which is not planted yet).
+ready_uninstall() {
+  local installed
+  installed=$(run_line "\"$(winpath "$build/Corvalin-Setup.exe")\" /S:1 /E:1")
+  WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  [ "$installed" = 0 ] || { echo "  the installation before the removal ended with '$installed'"; return 1; }
+  find "$prefix/drive_c" -iname 'Corvalin-Setup*.log' -delete
+  program_exe='C:\Program Files\Corvalin\Uninstall.exe'
+  stem=Corvalin-Uninstall
+}
+effect_uninstall() {
+  [ ! -e "$prefix/drive_c/Program Files/Corvalin/Corvalin.exe" ] || fail "the uninstaller removed nothing"
+}
 
 failures=0
 fail() { echo "  FAIL: $*"; case_failed=1; }

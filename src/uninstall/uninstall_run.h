@@ -12,7 +12,8 @@
 // cExitInstallFailure when something is left (the uninstall entry and the
 // uninstaller stay, so that it can be run again), cExitRebootRequired when
 // files go at the next restart, else cExitSuccess. Questions and the outcome
-// message only without upSilent.
+// message only without upSilent; the log (uninstall/uninst_log.h) is written
+// before the outcome message.
 std::uint32_t RunUninstall(const ustring& own, const TUnParams& params);
 
 // The same, with the report of what was left and what goes at the restart.

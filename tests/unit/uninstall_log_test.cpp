@@ -161,6 +161,12 @@ TEST_F(UninstallLog, InteractiveOnlyWithR) {
 // target stays as it was, the removal ends as without it, and the log goes
 // to a fresh file that names the path it could not use.
 TEST_F(UninstallLog, PlantedLinkIsNotFollowed) {
+#ifdef _WIN32
+  // The emulation makes its links as links of the host's file system, which
+  // the Windows build's host (Wine) shows as plain files; the rule is proved
+  // by the native builds here, and under Wine by scripts/log-links-wine.sh.
+  GTEST_SKIP() << "host links are plain files to the Windows build";
+#endif
   Install();
   const ustring secret = u"C:\\Secrets\\target.txt";
   sim.PutFile(secret, "the other user's chosen file\r\n");
