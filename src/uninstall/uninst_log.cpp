@@ -28,26 +28,50 @@ ustring UninstallExitReason(std::uint32_t exitCode, TSuLang lang) {
   }
 }
 
+namespace {
+
+void AddLeftAndAtRestart(const TUnReport& report, std::size_t leftFrom, std::size_t atRestartFrom,
+                         std::vector<ustring>& lines) {
+  for (std::size_t i = leftFrom; i < report.urLeft.size(); ++i) {
+    const ustring why = i < report.urLeftWhy.size() ? report.urLeftWhy[i] : ustring();
+    lines.push_back(u"Left: " + report.urLeft[i] + (why.empty() ? ustring() : u" (" + why + u")"));
+  }
+  for (std::size_t i = atRestartFrom; i < report.urAtRestart.size(); ++i)
+    lines.push_back(u"Deleted at the next restart: " + report.urAtRestart[i]);
+}
+
+void AddEnd(std::uint32_t exitCode, TSuLang lang, std::vector<ustring>& lines) {
+  lines.push_back(u"Exit code: " + DecOfInt(static_cast<std::int32_t>(exitCode)));
+  lines.push_back(ReasonLine(UninstallExitReason(exitCode, lang), lang));
+  lines.push_back(u"");
+}
+
+}  // namespace
+
+ustring UninstallerVersionLine(const ustring& own) {
+  return u"Uninstaller version: " + ComposeTitleLine() + SetupVersionText(own);
+}
+
+std::vector<ustring> UninstallLogAmendment(const TUnParams& params, const TUnReport& before, const TUnReport& after,
+                                           std::uint32_t exitCode) {
+  std::vector<ustring> lines{u"Not as planned above:"};
+  AddLeftAndAtRestart(after, before.urLeft.size(), before.urAtRestart.size(), lines);
+  AddEnd(exitCode, params.upLangua, lines);
+  return lines;
+}
+
 std::vector<ustring> UninstallLogLines(const TUnLogRun& run, const TUnParams& params, const TUnReport& report,
                                        std::uint32_t exitCode) {
   const TSuLang lang = params.upLangua;
-  std::vector<ustring> lines{LogTitleLine(u"uninstallation"),
-                             u"Uninstaller version: " + ComposeTitleLine() + SetupVersionText(run.ulOwn),
-                             u"Command line: " + run.ulCommandLine};
+  std::vector<ustring> lines{LogTitleLine(u"uninstallation"), run.ulVersion, u"Command line: " + run.ulCommandLine};
   for (const ustring& line : IgnoredOptionLines(params.upIgnored, lang)) lines.push_back(line);
   if (!run.ulFolder.empty()) lines.push_back(u"Installation folder: " + run.ulFolder);
   for (const ustring& item : report.urRemoved) lines.push_back(u"Removed: " + item);
   for (const ustring& item : report.urKept) lines.push_back(u"Kept (not only the product's): " + item);
-  for (std::size_t i = 0; i < report.urLeft.size(); ++i) {
-    const ustring why = i < report.urLeftWhy.size() ? report.urLeftWhy[i] : ustring();
-    lines.push_back(u"Left: " + report.urLeft[i] + (why.empty() ? ustring() : u" (" + why + u")"));
-  }
-  for (const ustring& item : report.urAtRestart) lines.push_back(u"Deleted at the next restart: " + item);
+  AddLeftAndAtRestart(report, 0, 0, lines);
   if (run.ulCopyStarted)
     lines.push_back(u"Removed by the uninstaller's copy once this run has ended: " + run.ulOwn + u", then the folder " +
                     run.ulFolder + u" when it is empty");
-  lines.push_back(u"Exit code: " + DecOfInt(static_cast<std::int32_t>(exitCode)));
-  lines.push_back(ReasonLine(UninstallExitReason(exitCode, lang), lang));
-  lines.push_back(u"");
+  AddEnd(exitCode, lang, lines);
   return lines;
 }

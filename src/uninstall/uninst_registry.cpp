@@ -83,6 +83,8 @@ void RemoveRegTables(TUnReport& report) {
   }
 }
 
+ustring UninstallEntryName() { return Describe(UninstallEntryKey(), u""); }
+
 void RemoveUninstallEntry(TUnReport& report) {
   const TRegBase& base = RegBases[static_cast<std::size_t>(cRegBaseUninstall)];
   const TRegSubKey& sub = RegSubKeys[static_cast<std::size_t>(cRegSubUninstall)];
@@ -98,6 +100,9 @@ void RemoveUninstallEntry(TUnReport& report) {
     const TRegValue& row = RegValues[static_cast<std::size_t>(k)];
     if (row.rvValId != -1 && row.rvValNam != location) RemoveValue(key, row.rvValNam, report);
   }
+  // A value that stayed keeps the folder with it: without the folder the
+  // entry would name no installation, and the run again would find none.
+  if (!report.Clean()) return;
   const TRemoval last = DeleteRegKeyWithLast(cHkeyLocalMachine, key, location);
   report.Note(last, Describe(key, location));
   if (last == TRemoval::Kept) RemoveKey(key, report);  // something else is in it: it stays

@@ -32,3 +32,5 @@ void RemoveAssociations(TUnReport& report);
 // folder last with the key, so that a run ended at any point finds the
 // installation again by the entry.
 void RemoveUninstallEntry(TUnReport& report);
+// How the log names the entry as a whole: "HKLM\<its key>".
+ustring UninstallEntryName();

@@ -79,6 +79,11 @@ bool StartCopy(const ustring& own, const ustring& dir, const ustring& folder, co
   const TScopedHandle dirOwner(heldDir);
   const ustring copy = AddBackslash(dir) + PayFiles[cPayUninstaller].pfFilNam;
   if (Os().CopyFileW(own, copy) != cErrSuccess) return false;
+  // The copy can't delete itself: it and its folder go at the restart, asked
+  // for before it starts, so that a copy that never acts (a power cut while
+  // it waits) goes too. The copy asks again itself.
+  Os().MoveFileExW(copy, u"", cMoveFileDelayUntilReboot);
+  Os().MoveFileExW(dir, u"", cMoveFileDelayUntilReboot);
   THandle image = 0;
   bool started = false;
   if (Os().CreateFileW(copy, cGenericRead | cFileReadAttributes | cReadControl, cFileShareRead, cOpenExisting,
@@ -113,17 +118,25 @@ bool RunsAsCopy(const ustring& own) {
 
 }  // namespace
 
-bool StartSelfRemoval(const ustring& own, const ustring& folder, const TUnParams& params, TUnReport& report) {
+bool StartRemovalCopy(const ustring& own, const ustring& folder, const TUnParams& params) {
   const ustring dir = MakePrivateFolder();
-  if (!dir.empty()) {
-    if (StartCopy(own, dir, folder, params)) return true;
-    Os().RemoveDirectoryW(dir);
-  }
-  // No copy: the system removes the uninstaller and the folder at the restart.
+  if (dir.empty()) return false;
+  if (StartCopy(own, dir, folder, params)) return true;
+  Os().RemoveDirectoryW(dir);
+  return false;
+}
+
+void LeaveSelfToRestart(const ustring& own, const ustring& folder, TUnReport& report) {
   ScheduleAtRestart(own, report);
   ustring bare = AddBackslash(folder);
   bare.pop_back();
   ScheduleAtRestart(bare, report);
+}
+
+bool StartSelfRemoval(const ustring& own, const ustring& folder, const TUnParams& params, TUnReport& report) {
+  if (StartRemovalCopy(own, folder, params)) return true;
+  // No copy: the system removes the uninstaller and the folder at the restart.
+  LeaveSelfToRestart(own, folder, report);
   return false;
 }
 
@@ -140,6 +153,12 @@ std::uint32_t FinishAsCopy(const TUnParams& params) {
   if (!RunsAsCopy(own) || Os().GetProcessImagePath(process, image) != cErrSuccess ||
       !SamePathText(image, original))
     return cExitInvalidCommandLine;
+  // The original asked already; asked again here, in case the system
+  // refused it then.
+  ustring dir = PathOfFile(own);
+  if (dir.size() > 3) dir.pop_back();
+  Os().MoveFileExW(own, u"", cMoveFileDelayUntilReboot);
+  Os().MoveFileExW(dir, u"", cMoveFileDelayUntilReboot);
   // The original ends after its last message; until then its file is held.
   const std::uint32_t waited = Os().WaitForSingleObject(process, cInfinite);
   Os().CloseHandle(process);
@@ -160,10 +179,5 @@ std::uint32_t FinishAsCopy(const TUnParams& params) {
     }
   }
 
-  // The copy can't delete itself either: it and its folder go at the restart.
-  ustring dir = PathOfFile(own);
-  if (dir.size() > 3) dir.pop_back();
-  Os().MoveFileExW(own, u"", cMoveFileDelayUntilReboot);
-  Os().MoveFileExW(dir, u"", cMoveFileDelayUntilReboot);
   return cExitSuccess;
 }

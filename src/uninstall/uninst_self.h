@@ -17,6 +17,10 @@
 // When no copy can be started, the original's file and the folder are left
 // to the next restart instead (noted in the report); false then.
 bool StartSelfRemoval(const ustring& own, const ustring& folder, const TUnParams& params, TUnReport& report);
+// Its two halves: the copy's start alone (false when none runs), and the
+// restart's part instead.
+bool StartRemovalCopy(const ustring& own, const ustring& folder, const TUnParams& params);
+void LeaveSelfToRestart(const ustring& own, const ustring& folder, TUnReport& report);
 
 // The copy's whole run: 0 when it did its work (what it can't do now it
 // leaves to the next restart). It changes nothing and ends with 1639 when it

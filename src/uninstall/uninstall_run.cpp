@@ -72,8 +72,26 @@ struct TOutcome {
   int icon = 0;
 };
 
+// The exit code and message of what report says.
+std::uint32_t Outcome(const TUnReport& report, TSuLang lang, TOutcome& outcome) {
+  if (!report.Clean()) {
+    outcome = {FailureText(report, lang), cMbIconError};
+    return cExitInstallFailure;
+  }
+  if (!report.urAtRestart.empty()) {
+    outcome = {cTxUnReboot[lang], cMbIconInformation};
+    return cExitRebootRequired;
+  }
+  outcome = {cTxUnDone[lang], cMbIconInformation};
+  return cExitSuccess;
+}
+
+// The whole run but its last message. The log is written here when the
+// uninstaller's copy is to act: before the copy starts, since a power cut
+// after that point ends the copy too and leaves only what it would have
+// removed (the log's own writing would only widen that window).
 std::uint32_t Uninstall(const ustring& own, const TUnParams& params, TUnReport& report, TUnLogRun& run,
-                        TOutcome& outcome) {
+                        TOutcome& outcome, TGuardedLog& log) {
   const TSuLang lang = params.upLangua;
   // Not while a setup (or another uninstallation) changes the same system.
   const TOneSetup one;
@@ -103,23 +121,38 @@ std::uint32_t Uninstall(const ustring& own, const TUnParams& params, TUnReport& 
   RemoveAssociations(report);
   RemoveRegTables(report);
   RemoveProductFiles(folder, own, report);
-  if (report.Clean()) RemoveUninstallEntry(report);
-
   // The uninstaller itself goes last; after a failure it stays for another run.
   const bool ownIsProductFile =
       Os().SameNameIgnoringCase(own, AddBackslash(folder) + PayFiles[cPayUninstaller].pfFilNam);
-  if (report.Clean() && ownIsProductFile) run.ulCopyStarted = StartSelfRemoval(own, folder, params, report);
+  if (!report.Clean()) return Outcome(report, lang, outcome);
+  if (!ownIsProductFile) {
+    RemoveUninstallEntry(report);
+    return Outcome(report, lang, outcome);
+  }
 
-  if (!report.Clean()) {
-    outcome = {FailureText(report, lang), cMbIconError};
-    return cExitInstallFailure;
-  }
-  if (!report.urAtRestart.empty()) {
-    outcome = {cTxUnReboot[lang], cMbIconInformation};
-    return cExitRebootRequired;
-  }
-  outcome = {cTxUnDone[lang], cMbIconInformation};
-  return cExitSuccess;
+  // From the entry's removal until the copy has acted, a power cut (which
+  // ends the copy too) leaves the uninstaller and its folder with nothing
+  // registered; so that window holds nothing else. The log is written first,
+  // with the outcome planned (the entry gone, the copy at work), and the copy
+  // starts before the entry goes: it acts only once this run has ended and
+  // only when the entry is gone, so a run ended before the entry's removal
+  // leaves the entry for the same command to run again. What turns out
+  // otherwise is added to the log after the plan.
+  run.ulCopyStarted = true;
+  TUnReport planned = report;
+  planned.urRemoved.push_back(UninstallEntryName());
+  log.Append(UninstallLogLines(run, params, planned, Outcome(planned, lang, outcome)));
+  run.ulLogged = true;
+  const TUnReport before = report;
+  const bool copy = StartRemovalCopy(own, folder, params);
+  RemoveUninstallEntry(report);
+  if (report.Clean() && copy) return Outcome(report, lang, outcome);
+  // No copy after all: the restart removes the uninstaller and the folder.
+  if (report.Clean()) LeaveSelfToRestart(own, folder, report);
+  run.ulCopyStarted = false;
+  const std::uint32_t code = Outcome(report, lang, outcome);
+  log.Append(UninstallLogAmendment(params, before, report, code));
+  return code;
 }
 
 }  // namespace
@@ -134,12 +167,15 @@ std::uint32_t RunUninstall(const ustring& own, const TUnParams& params, TUnRepor
   TUnLogRun run;
   run.ulCommandLine = Os().GetProcessCommandLine();
   run.ulOwn = own;
+  // Read now: what the log needs of the system is asked before the window
+  // between the entry's removal and the copy's start.
+  run.ulVersion = UninstallerVersionLine(own);
   TOutcome outcome;
-  const std::uint32_t code = Uninstall(own, params, report, run, outcome);
+  TGuardedLog log(UninstallLogPath(params), cUninstallLogStem);
+  const std::uint32_t code = Uninstall(own, params, report, run, outcome, log);
   // Before the last message: an administrator who reads the log while it is
   // shown (or a run killed then) finds the outcome already there.
-  TGuardedLog log(UninstallLogPath(params), cUninstallLogStem);
-  log.Append(UninstallLogLines(run, params, report, code));
+  if (!run.ulLogged) log.Append(UninstallLogLines(run, params, report, code));
   if (!params.upSilent && !outcome.text.empty()) Ask(params, outcome.text, cMbOk | outcome.icon);
   return code;
 }

@@ -109,9 +109,15 @@ void Check(const TPoint& p, bool onward, const TSweepRun& r) {
   if (code == cExitInstallFailure) {
     EXPECT_FALSE(r.run.report.urLeft.empty());
     EXPECT_TRUE(r.entryLeft) << "the uninstall entry stays for another run";
-    EXPECT_FALSE(r.run.copyStarted);
-  } else if (p.phase == kOriginal) {
+    // A copy started before the failing step finds the entry and does nothing.
+    EXPECT_EQ(r.after.files.count("C/Program Files/Corvalin/Uninstall.exe"), 1u) << "the uninstaller stays too";
+  } else if (p.phase == kOriginal && !onward) {
     EXPECT_EQ(left, std::vector<std::string>{}) << "reported " << code << " yet left";
+  } else if (p.phase == kOriginal) {
+    // Failed from the original's call on, the copy's calls fail too: it may
+    // stay (with its folder) where it ran, and only there.
+    for (const std::string& line : left)
+      EXPECT_NE(line.find("Windows/Temp/Corvalin-Uninstall-"), std::string::npos) << line;
   } else {
     for (const std::string& line : left) EXPECT_TRUE(CopyLeftover(line)) << line;
   }
@@ -135,7 +141,7 @@ TEST(UninstallFaultSweep, EveryCallFails) {
   std::map<std::string, std::uint64_t> seen;
   TPhase phase = kOriginal;
   for (const TSimCall& call : log) {
-    if (call.op == "WaitForSingleObject") phase = kCopy;  // the copy's first call
+    if (call.op == "GetProcessImagePath") phase = kCopy;  // the copy's first call of its own
     if (std::find(faultable.begin(), faultable.end(), call.op) != faultable.end())
       points.push_back({call.op, ++seen[call.op], phase});
   }

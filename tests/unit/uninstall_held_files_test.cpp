@@ -95,8 +95,10 @@ TEST_F(HeldFilesTest, CopyWaitsOutAMomentaryHold) {
   ASSERT_TRUE(run.copyStarted);
   EXPECT_FALSE(sim.HasDir(kInstallDir));
   const std::vector<TSimRestartEntry> pending = sim.RestartList();
-  ASSERT_EQ(pending.size(), 2u) << "a momentary hold left something to the restart";
+  // The copy and its folder (asked for twice), nothing else.
+  ASSERT_EQ(pending.size(), 4u) << "a momentary hold left something to the restart";
   EXPECT_EQ(pending[0].from, run.copyPath);
+  EXPECT_EQ(pending[2].from, run.copyPath);
   EXPECT_GT(sim.SleptMilliseconds(), 0u);
 }
 
@@ -112,17 +114,20 @@ TEST_F(HeldFilesTest, CopyMovesAHeldUninstallerAside) {
   EXPECT_FALSE(sim.HasFile(kUninstaller));
   EXPECT_EQ(EntriesNamingProductFiles(), std::vector<ustring>{});
   const std::vector<TSimRestartEntry> pending = sim.RestartList();
-  ASSERT_EQ(pending.size(), 4u);
-  EXPECT_EQ(PathOfFile(pending[0].from), kInstallDir);
-  EXPECT_EQ(pending[1].from, kFolder) << "the folder goes after the file it still holds";
+  ASSERT_EQ(pending.size(), 6u);
+  // The copy's own end first (asked by the original, then by the copy), then
+  // the held file and the folder.
+  EXPECT_EQ(pending[0].from, run.copyPath);
   EXPECT_EQ(pending[2].from, run.copyPath);
-  sim.ReleaseHolds(pending[0].from);
+  EXPECT_EQ(PathOfFile(pending[4].from), kInstallDir);
+  EXPECT_EQ(pending[5].from, kFolder) << "the folder goes after the file it still holds";
+  sim.ReleaseHolds(pending[4].from);
 
   Install();
   std::size_t restarted = 0;
   ApplyRestart(sim, restarted);
   EXPECT_EQ(sim.FileBytes(kUninstaller), PayloadBytes(cPayUninstaller, true));
-  EXPECT_FALSE(sim.HasFile(pending[0].from));
+  EXPECT_FALSE(sim.HasFile(pending[4].from));
 }
 
 // Interactive, the main program held by a program the user can't close: the

@@ -91,7 +91,7 @@ TEST_F(UninstallLog, UnattendedRemovalSaysWhatWent) {
     if (!file.pfInstal || ustring(file.pfFilNam) == PayFiles[cPayUninstaller].pfFilNam) continue;
     EXPECT_TRUE(Has(log, u"Removed: " + kInstallDir + file.pfFilNam)) << ToUtf8(file.pfFilNam);
   }
-  EXPECT_TRUE(Has(log, u"Removed: HKLM\\" + kUninstallKey + u" : InstallLocation")) << testing::PrintToString(log);
+  EXPECT_TRUE(Has(log, u"Removed: HKLM\\" + kUninstallKey)) << testing::PrintToString(log);
   EXPECT_TRUE(Has(log, u"Removed by the uninstaller's copy once this run has ended: " + kUninstaller +
                            u", then the folder " + kInstallDir + u" when it is empty"));
   EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const ustring& l) { return l.rfind(u"Left: ", 0) == 0; }));

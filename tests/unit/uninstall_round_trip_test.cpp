@@ -134,11 +134,14 @@ TEST_F(UninstallTest, RoundTripRestoresTheMachine) {
     EXPECT_EQ(PathOfFile(PathOfFile(run.copyPath).substr(0, PathOfFile(run.copyPath).size() - 1)),
               u"C:\\Windows\\Temp\\");
     EXPECT_FALSE(fresh.HasFile(kInstallDir + u"Uninstall.exe"));
-    // Only the copy and its folder wait for the restart.
+    // Only the copy and its folder wait for the restart: asked for by the
+    // original before the copy started, and by the copy again.
     const std::vector<TSimRestartEntry> pending = fresh.RestartList();
-    ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[0].from, run.copyPath);
-    EXPECT_EQ(AddBackslash(pending[1].from), PathOfFile(run.copyPath));
+    ASSERT_EQ(pending.size(), 4u);
+    for (std::size_t i : {0u, 2u}) {
+      EXPECT_EQ(pending[i].from, run.copyPath);
+      EXPECT_EQ(AddBackslash(pending[i + 1].from), PathOfFile(run.copyPath));
+    }
 
     std::size_t restarted = 0;
     ApplyRestart(fresh, restarted);
